@@ -67,6 +67,22 @@ void TestCommandLine::parse_data()
     QTest::newRow("Qt's own options stay out of the help")
         << QStringList { b, "--help" } << false << 0 << QString() << "--database"
         << "";
+    QTest::newRow("a server") << QStringList { b, "--database", "postgresql://shop@10.0.0.5:5433/brasko" }
+                              << true << 0 << "postgresql://shop@10.0.0.5:5433/brasko"
+                              << ""
+                              << "";
+    // A password on the command line can be read by every user of the computer: refused, and not
+    // repeated in the message either.
+    QTest::newRow("a password in the address")
+        << QStringList { b, "--database", "postgresql://shop:s3cret@10.0.0.5/brasko" } << false << 2
+        << QString() << ""
+        << "holds a password";
+    QTest::newRow("a server address without a database")
+        << QStringList { b, "--database", "postgresql://shop@10.0.0.5" } << false << 2 << QString() << ""
+        << "names no database";
+    QTest::newRow("the help names the server form")
+        << QStringList { b, "--help" } << false << 0 << QString() << "postgresql://user@host"
+        << "";
     QTest::newRow("a bare file name is not taken silently")
         << QStringList { b, "db.mdb" } << false << 2 << QString() << ""
         << "--database db.mdb";
@@ -86,6 +102,7 @@ void TestCommandLine::parse()
     QCOMPARE(line.output.isEmpty(), outputHas.isEmpty());
     QCOMPARE(line.error.isEmpty(), errorHas.isEmpty());
     QVERIFY2(!line.output.contains(QStringLiteral("-platform")), "Qt's own options stay out of the help");
+    QVERIFY2(!line.error.contains(QStringLiteral("s3cret")), qPrintable(line.error));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
