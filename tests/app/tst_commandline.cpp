@@ -77,6 +77,25 @@ void TestCommandLine::parse_data()
         << QStringList { b, "--database", "postgresql://shop:s3cret@10.0.0.5/brasko" } << false << 2
         << QString() << ""
         << "holds a password";
+    QTest::newRow("a password holding a slash")
+        << QStringList { b, "--database", "postgresql://shop:s3cret/x@10.0.0.5/brasko" } << false << 2
+        << QString() << ""
+        << "holds a password";
+    QTest::newRow("a password as a parameter")
+        << QStringList { b, "--database=postgresql://shop@10.0.0.5/brasko?sslmode=require&password=s3cret" }
+        << false << 2 << QString() << ""
+        << "holds a password";
+    QTest::newRow("a password in a connection string")
+        << QStringList { b, "--database", "host=10.0.0.5 dbname=brasko password=s3cret" } << false << 2
+        << QString() << ""
+        << "holds a password";
+    // Qt's parser repeats a mistaken option whole, and the bare argument is repeated too.
+    QTest::newRow("an address run into -d")
+        << QStringList { b, "-dpostgresql://shop:s3cret@10.0.0.5/brasko" } << false << 2 << QString() << ""
+        << "Unknown option";
+    QTest::newRow("an address without --database")
+        << QStringList { b, "postgresql://shop:s3cret@10.0.0.5/brasko" } << false << 2 << QString() << ""
+        << "Unexpected argument";
     QTest::newRow("a server address without a database")
         << QStringList { b, "--database", "postgresql://shop@10.0.0.5" } << false << 2 << QString() << ""
         << "names no database";
